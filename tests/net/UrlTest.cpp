@@ -48,6 +48,10 @@ TEST(Url, SplitsAddressesIntoSchemeHostPortAndPath)
         {L"feed:http://host/x", Scheme::Http, L"host", 80, L"/x"},
         {L"FEED:HTTPS://host/x", Scheme::Https, L"host", 443, L"/x"},
         {L"feed:https://host:4443", Scheme::Https, L"host", 4443, L"/"},
+        {L"http://[::1]/feed", Scheme::Http, L"::1", 80, L"/feed"},
+        {L"https://[2001:db8::7]:8443", Scheme::Https, L"2001:db8::7", 8443, L"/"},
+        {L"https://me:p%40ss:w@host:8443/f", Scheme::Https, L"host", 8443, L"/f"},
+        {L"http://me@[::ffff:127.0.0.1]/", Scheme::Http, L"::ffff:127.0.0.1", 80, L"/"},
     };
     for (const SplitCase& c : cases) {
         const std::string name = testing::PrintToString(std::wstring(c.address));
@@ -71,6 +75,8 @@ TEST(Url, AuthorityAndTextNameThePortOnlyWhenNotTheSchemesOwn)
         {L"http://host:443/feed", L"host:443", L"http://host:443/feed"},
         {L"https://host:443/feed", L"host", L"https://host/feed"},
         {L"feed:https://host:8443", L"host:8443", L"https://host:8443/"},
+        {L"http://[::1]:81/f", L"[::1]:81", L"http://[::1]:81/f"},
+        {L"https://u:secret@host/f", L"host", L"https://host/f"},
     };
     for (const auto& c : cases) {
         const Url url = Url::parse(c.address);
@@ -94,7 +100,10 @@ TEST(Url, OtherSchemesAndBadPortsAreClearErrors)
         {L"feed:ftp://host/x", unsupported},
         {L"feed:host/x", unsupported},
         {L"http:host/x", unsupported},
-        {L"http://[::1]/feed", unsupported},
+        {L"http://[::1/feed", unsupported},
+        {L"http://[::1]x/feed", unsupported},
+        {L"http://[fe80::1%25eth0]/feed", unsupported},
+        {L"http://[host]/feed", unsupported},
         {L"http://a:b:80/feed", unsupported},
         {L"https:/host/x", unsupported},
         {L"http://host:0/feed", badPort},
@@ -114,6 +123,23 @@ TEST(Url, OtherSchemesAndBadPortsAreClearErrors)
             EXPECT_EQ(error.message, c.message) << name;
         }
     }
+}
+
+TEST(Url, CredentialsAreKeptApartAndNeverShown)
+{
+    EXPECT_EQ(Url::parse(L"https://me:p%40ss:w@host/f").userInfo, L"me:p%40ss:w");
+    const struct {
+        const wchar_t* address;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"https://me:secret@host/f?a=b@c", L"https://host/f?a=b@c"},
+        {L"  feed:https://a@b:secret@host:81", L"  feed:https://host:81"},
+        {L"me:secret@host/feed", L"host/feed"},
+        {L"http://host/f@x", L"http://host/f@x"},
+        {L"http://host", L"http://host"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withoutCredentials(c.address), c.shown) << testing::PrintToString(std::wstring(c.address));
 }
 
 TEST(Url, BlankAddressOrWordsAreNoAddress)
