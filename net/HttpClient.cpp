@@ -24,6 +24,9 @@ constexpr int kMostRedirects = 5;
 
 const wchar_t kCredentialsNeeded[] =
     L"The feed needs a user name and password: write them into its address as https://user:password@host/...";
+const wchar_t kCredentialsNotThroughProxy[] =
+    L"The feed needs its user name and password, which go through the network's proxy only over https: use the "
+    L"feed's https:// address";
 const wchar_t kCredentialsRefused[] =
     L"The server refused the user name and password in the address: the feed needs other credentials";
 
@@ -189,17 +192,21 @@ HttpAnswer fetch(Url url, const HttpValidators& known, const FetchControl& contr
         const HttpValidators& sent = theirs ? known : none;
         const std::optional<ProxyServer> proxy = systemProxyFor(url, connectEnd(limits, deadline), control);
         const bool ours = !credentials.empty() && url.origin() == credentialsOrigin;
+        // Plain http through a proxy would hand the password to the proxy to read.
+        const bool sendable = ours && !(proxy && url.scheme == Url::Scheme::Http);
         // Over https at once; over plain http only once the server asked.
-        bool authorized = ours && url.scheme == Url::Scheme::Https;
+        bool authorized = sendable && url.scheme == Url::Scheme::Https;
         HttpResponse response =
             exchange(url, requestFor(url, proxy, sent, authorized ? credentials : L""), proxy, control, limits, deadline);
-        if (HttpMessage::statusCode(response.head) == "401" && ours && !authorized) {
+        if (HttpMessage::statusCode(response.head) == "401" && sendable && !authorized) {
             authorized = true;
             response = exchange(url, requestFor(url, proxy, sent, credentials), proxy, control, limits, deadline);
         }
         const std::string status = HttpMessage::statusCode(response.head);
         if (status == "401")
-            throw RSS::RSSException(authorized ? kCredentialsRefused : kCredentialsNeeded);
+            throw RSS::RSSException(authorized ? kCredentialsRefused
+                                    : ours       ? kCredentialsNotThroughProxy
+                                                 : kCredentialsNeeded);
         if (!HttpMessage::isRedirect(status)) {
             HttpAnswer answer = HttpMessage::answer(std::move(response), !sent.empty());
             answer.validators.origin = url.origin();

@@ -98,6 +98,18 @@ TEST(SystemProxy, FeedsGoThroughTheUsersProxyUnlessBypassed)
     EXPECT_EQ(tunnels.requests().front(), "CONNECT 127.0.17.1:443 HTTP/1.1\r\nHost: 127.0.17.1:443\r\n\r\n")
         << "no credentials for the proxy";
     EXPECT_EQ(channels(*plugin), (Lines{L"Proxied", L"Secure channel", L"Bypassed"}));
+
+    // A password for plain http never passes a proxy, where it could be read.
+    const UserProxySettings settings(UserProxySettings::kProxy, manual);
+    httpProxy.serve("http://127.0.7.81/private", httpResponse("who?", "401 Unauthorized"));
+    std::wstring error;
+    ASSERT_TRUE(plugin->host.storeFeedList(L"http://user:s3cr3t@127.0.7.81/private", error)) << error;
+    const size_t mark = plugin->host.events().size();
+    ASSERT_TRUE(plugin->refresh(false));
+    EXPECT_EQ(toldSince(*plugin, mark),
+              Lines{refused + L"http://127.0.7.81/private | The feed needs its user name and password, which go "
+                              L"through the network's proxy only over https: use the feed's https:// address"});
+    EXPECT_EQ(httpProxy.requests().back().find("Authorization"), std::string::npos);
 }
 
 TEST(Ipv6, LiteralsNamesAndADualStackHostWhoseIpv6NeverAnswers)
